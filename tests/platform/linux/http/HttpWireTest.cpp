@@ -1,0 +1,177 @@
+// The socket session's URL handling and response reading, on fixed texts. Every response is also fed in
+// two pieces at each split point and byte by byte, as a slow server sends it: the outcome must not change.
+
+#include "platform/linux/http/HttpResponseParser.h"
+#include "platform/linux/http/HttpUrl.h"
+
+#include <gtest/gtest.h>
+
+namespace zelto {
+namespace {
+
+using State = HttpResponseParser::State;
+
+TEST(HttpUrlTest, SplitsPlainUrlsAndRefusesTheRest) {
+    const struct {
+        const char* url;
+        const char* authority; // nullptr: refused
+        const char* port;
+        const char* target;
+    } cases[] = {
+        {"http://dynamic.zelto.com/premium/update.asp?first=com&ip=1", "dynamic.zelto.com", "80",
+         "/premium/update.asp?first=com&ip=1"},
+        {"HTTP://127.0.0.1:8080", "127.0.0.1:8080", "8080", "/"},
+        {"http://host:80?x=1#frag", "host", "80", "/?x=1"},
+        {"http://[::1]:81/a", "[::1]:81", "81", "/a"},
+        {"https://host/", nullptr, "", ""},
+        {"http://user:pass@host/", nullptr, "", ""},
+        {"http://host/a b", nullptr, "", ""},
+        {"http://host/a\r\nX: y", nullptr, "", ""},
+        {"http://host:0/", nullptr, "", ""},
+        {"http://host:65536/", nullptr, "", ""},
+        {"http://host:/", nullptr, "", ""},
+        {"http:///path", nullptr, "", ""},
+        {"http://[[]/", nullptr, "", ""},
+        {"http://a[b/", nullptr, "", ""},
+    };
+    for (const auto& c : cases) {
+        const std::optional<HttpUrl> url = ParseHttpUrl(c.url);
+        ASSERT_EQ(url.has_value(), c.authority != nullptr) << c.url;
+        if (!url)
+            continue;
+        EXPECT_EQ(url->Authority(), c.authority) << c.url;
+        EXPECT_EQ(url->port, c.port) << c.url;
+        EXPECT_EQ(url->target, c.target) << c.url;
+    }
+}
+
+TEST(HttpUrlTest, ResolvesLocationsAgainstTheRequestedUrl) {
+    const std::string base = "http://a.example:81/premium/update.asp?first=com#x";
+    const struct {
+        const char* location;
+        const char* resolved;
+    } cases[] = {
+        {"https://b.example/x", "https://b.example/x"},
+        {"//b.example/y", "http://b.example/y"},
+        {"/register.htm", "http://a.example:81/register.htm"},
+        {"initialize.asp?x=1", "http://a.example:81/premium/initialize.asp?x=1"},
+        {"?second=example", "http://a.example:81/premium/update.asp?second=example"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ResolveLocation(base, c.location), c.resolved) << c.location;
+    EXPECT_EQ(ResolveLocation("http://a.example", "b"), "http://a.example/b");
+}
+
+struct Outcome {
+    State state;
+    std::string firstLine;
+    bool reusable;
+    int status;
+    std::string location;
+    bool operator==(const Outcome&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Outcome& o) {
+    return out << static_cast<int>(o.state) << " '" << o.firstLine << "' reusable=" << o.reusable << " " << o.status
+               << " " << o.location;
+}
+
+template <typename Pieces> Outcome Read(Pieces pieces, bool close) {
+    HttpResponseParser parser(16, 128);
+    for (std::string_view piece : pieces)
+        parser.Feed(piece);
+    if (close)
+        parser.FeedEnd();
+    const bool lineKept = parser.GetState() == State::Done || parser.LineComplete();
+    return {parser.GetState(), lineKept ? parser.FirstLine() : "", parser.Reusable(), parser.Status(),
+            parser.Location()};
+}
+
+TEST(HttpResponseParserTest, ReadsEveryFramingInAnyPieces) {
+    const struct {
+        const char* name;
+        std::string response;
+        bool close; // the server closes after sending it
+        Outcome expected;
+    } cases[] = {
+        {"sized",
+         "HTTP/1.1 200 OK\r\nContent-Length: 16\r\n\r\nip203.0.113.7\r\nx",
+         false,
+         {State::Done, "ip203.0.113.7\r", true, 200, ""}},
+        {"chunked, line across chunks, extension and trailer",
+         "HTTP/1.1 200 OK\r\nTransfer-Encoding: gzip, chunked\r\nContent-Length: 3\r\n\r\n"
+         "4;ext=1\r\nip1.\r\nA\r\n2.3.4\r\nmor\r\n0\r\nX-Trailer: 1\r\n\r\n",
+         false,
+         {State::Done, "ip1.2.3.4\r", true, 200, ""}},
+        {"up to the close, HTTP/1.0",
+         "HTTP/1.0 200 OK\nServer: x\n\nexpired",
+         true,
+         {State::Done, "expired", false, 200, ""}},
+        {"1.0 keep-alive, interim 100 first",
+         "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.0 200 OK\r\nConnection: Keep-Alive\r\ncontent-length: 0\r\n\r\n",
+         false,
+         {State::Done, "", true, 200, ""}},
+        {"no body", "HTTP/1.1 204 No Content\r\nContent-Length: 99\r\n\r\n", false, {State::Done, "", true, 204, ""}},
+        {"redirect, connection close",
+         "HTTP/1.1 302 Found\r\nLocation:  /x \r\nConnection: TE, close\r\nContent-Length: 2\r\n\r\nhi",
+         false,
+         {State::Done, "hi", false, 302, "/x"}},
+        {"line at the limit",
+         "HTTP/1.1 200 OK\r\n\r\n0123456789abcdef\nrest",
+         true,
+         {State::Done, "0123456789abcdef", false, 200, ""}},
+        {"line over the limit",
+         "HTTP/1.1 200 OK\r\n\r\n0123456789abcdefg\n",
+         true,
+         {State::Failed, "", false, 200, ""}},
+        {"sized, line over the limit",
+         "HTTP/1.1 200 OK\r\nContent-Length: 18\r\n\r\n0123456789abcdefg\n",
+         false,
+         {State::Failed, "", false, 200, ""}},
+        {"cut before the line ends",
+         "HTTP/1.1 200 OK\r\nContent-Length: 9\r\n\r\nip1.2",
+         true,
+         {State::Failed, "", false, 200, ""}},
+        {"cut after the line",
+         "HTTP/1.1 200 OK\r\nContent-Length: 9\r\n\r\nip1\nx",
+         true,
+         {State::Failed, "ip1", false, 200, ""}},
+        {"more than was asked for",
+         "HTTP/1.1 200 OK\r\nContent-Length: 4\r\n\r\nip1\nHTTP",
+         false,
+         {State::Failed, "ip1", false, 200, ""}},
+        {"two lengths",
+         "HTTP/1.1 200 OK\r\nContent-Length: 4\r\nContent-Length: 5\r\n\r\nip1\n",
+         false,
+         {State::Failed, "", false, 200, ""}},
+        {"bad chunk size",
+         "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\n",
+         false,
+         {State::Failed, "", false, 200, ""}},
+        {"not HTTP", "ip203.0.113.7\r\n\r\n", true, {State::Failed, "", false, 0, ""}},
+        {"head at the limit",
+         "HTTP/1.1 200 OK\r\nX: " + std::string(106, 'x') + "\r\n\r\nok",
+         true,
+         {State::Done, "ok", false, 200, ""}},
+        {"head over the limit",
+         "HTTP/1.1 200 OK\r\nX: " + std::string(107, 'x') + "\r\n\r\n",
+         false,
+         {State::Failed, "", false, 0, ""}},
+    };
+    for (const auto& c : cases) {
+        const std::string& text = c.response;
+        EXPECT_EQ(Read(std::vector<std::string_view>{text}, c.close), c.expected) << c.name;
+        std::vector<std::string_view> bytes;
+        for (std::size_t i = 0; i < text.size(); ++i)
+            bytes.push_back(std::string_view(text).substr(i, 1));
+        EXPECT_EQ(Read(bytes, c.close), c.expected) << c.name << ", byte by byte";
+        for (std::size_t split = 1; split < text.size(); ++split) {
+            const std::string_view all(text);
+            ASSERT_EQ(Read(std::vector<std::string_view>{all.substr(0, split), all.substr(split)}, c.close), c.expected)
+                << c.name << ", split at " << split;
+        }
+    }
+}
+
+} // namespace
+} // namespace zelto
