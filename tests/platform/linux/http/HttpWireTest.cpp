@@ -15,7 +15,7 @@ using State = HttpResponseParser::State;
 TEST(HttpUrlTest, SplitsPlainUrlsAndRefusesTheRest) {
     const struct {
         const char* url;
-        const char* authority; // nullptr: refused
+        const char* authority;
         const char* port;
         const char* target;
     } cases[] = {
@@ -24,26 +24,18 @@ TEST(HttpUrlTest, SplitsPlainUrlsAndRefusesTheRest) {
         {"HTTP://127.0.0.1:8080", "127.0.0.1:8080", "8080", "/"},
         {"http://host:80?x=1#frag", "host", "80", "/?x=1"},
         {"http://[::1]:81/a", "[::1]:81", "81", "/a"},
-        {"https://host/", nullptr, "", ""},
-        {"http://user:pass@host/", nullptr, "", ""},
-        {"http://host/a b", nullptr, "", ""},
-        {"http://host/a\r\nX: y", nullptr, "", ""},
-        {"http://host:0/", nullptr, "", ""},
-        {"http://host:65536/", nullptr, "", ""},
-        {"http://host:/", nullptr, "", ""},
-        {"http:///path", nullptr, "", ""},
-        {"http://[[]/", nullptr, "", ""},
-        {"http://a[b/", nullptr, "", ""},
     };
     for (const auto& c : cases) {
         const std::optional<HttpUrl> url = ParseHttpUrl(c.url);
-        ASSERT_EQ(url.has_value(), c.authority != nullptr) << c.url;
-        if (!url)
-            continue;
+        ASSERT_TRUE(url) << c.url;
         EXPECT_EQ(url->Authority(), c.authority) << c.url;
         EXPECT_EQ(url->port, c.port) << c.url;
         EXPECT_EQ(url->target, c.target) << c.url;
     }
+    for (const char* refused :
+         {"https://host/", "http://user:pass@host/", "http://user@host/", "http://host/a b", "http://host/a\r\nX: y",
+          "http://host:0/", "http://host:65536/", "http://host:/", "http:///path", "http://[[]/", "http://a[b/"})
+        EXPECT_FALSE(ParseHttpUrl(refused)) << refused;
 }
 
 TEST(HttpUrlTest, ResolvesLocationsAgainstTheRequestedUrl) {
