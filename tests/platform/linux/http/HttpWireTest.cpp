@@ -15,7 +15,7 @@ using State = HttpResponseParser::State;
 TEST(HttpUrlTest, SplitsPlainUrlsAndRefusesTheRest) {
     const struct {
         const char* url;
-        const char* authority; // nullptr: refused
+        const char* authority;
         const char* port;
         const char* target;
     } cases[] = {
@@ -24,26 +24,18 @@ TEST(HttpUrlTest, SplitsPlainUrlsAndRefusesTheRest) {
         {"HTTP://127.0.0.1:8080", "127.0.0.1:8080", "8080", "/"},
         {"http://host:80?x=1#frag", "host", "80", "/?x=1"},
         {"http://[::1]:81/a", "[::1]:81", "81", "/a"},
-        {"https://host/", nullptr, "", ""},
-        {"http://user:pass@host/", nullptr, "", ""},
-        {"http://host/a b", nullptr, "", ""},
-        {"http://host/a\r\nX: y", nullptr, "", ""},
-        {"http://host:0/", nullptr, "", ""},
-        {"http://host:65536/", nullptr, "", ""},
-        {"http://host:/", nullptr, "", ""},
-        {"http:///path", nullptr, "", ""},
-        {"http://[[]/", nullptr, "", ""},
-        {"http://a[b/", nullptr, "", ""},
     };
     for (const auto& c : cases) {
         const std::optional<HttpUrl> url = ParseHttpUrl(c.url);
-        ASSERT_EQ(url.has_value(), c.authority != nullptr) << c.url;
-        if (!url)
-            continue;
+        ASSERT_TRUE(url) << c.url;
         EXPECT_EQ(url->Authority(), c.authority) << c.url;
         EXPECT_EQ(url->port, c.port) << c.url;
         EXPECT_EQ(url->target, c.target) << c.url;
     }
+    for (const char* refused :
+         {"https://host/", "http://user:pass@host/", "http://user@host/", "http://host/a b", "http://host/a\r\nX: y",
+          "http://host:0/", "http://host:65536/", "http://host:/", "http:///path", "http://[[]/", "http://a[b/"})
+        EXPECT_FALSE(ParseHttpUrl(refused)) << refused;
 }
 
 TEST(HttpUrlTest, ResolvesLocationsAgainstTheRequestedUrl) {
@@ -101,106 +93,65 @@ template <typename Pieces> Outcome Read(Pieces pieces, bool close) {
             parser.Location()};
 }
 
+Outcome Done(std::string line, bool reusable, int status = 200, std::string location = "") {
+    return {State::Done, std::move(line), reusable, status, std::move(location)};
+}
+
+Outcome Failed(std::string line = "", int status = 200) {
+    return {State::Failed, std::move(line), false, status, ""};
+}
+
+std::string Repeated(const std::string& text, int times) {
+    std::string all;
+    for (int i = 0; i < times; ++i)
+        all += text;
+    return all;
+}
+
 TEST(HttpResponseParserTest, ReadsEveryFramingInAnyPieces) {
+    const std::string ok = "HTTP/1.1 200 OK\r\n", chunked = ok + "Transfer-Encoding: chunked\r\n\r\n";
     const struct {
         const char* name;
         std::string response;
         bool close; // the server closes after sending it
         Outcome expected;
     } cases[] = {
-        {"sized",
-         "HTTP/1.1 200 OK\r\nContent-Length: 16\r\n\r\nip203.0.113.7\r\nx",
-         false,
-         {State::Done, "ip203.0.113.7\r", true, 200, ""}},
+        {"sized", ok + "Content-Length: 16\r\n\r\nip203.0.113.7\r\nx", false, Done("ip203.0.113.7\r", true)},
         {"chunked, line across chunks, extension and trailer",
-         "HTTP/1.1 200 OK\r\nTransfer-Encoding: gzip, chunked\r\n\r\n"
-         "4;ext=1\r\nip1.\r\nA\r\n2.3.4\r\nmor\r\n0\r\nX-Trailer: 1\r\n\r\n",
-         false,
-         {State::Done, "ip1.2.3.4\r", true, 200, ""}},
+         ok + "Transfer-Encoding: gzip, chunked\r\n\r\n" +
+             "4;ext=1\r\nip1.\r\nA\r\n2.3.4\r\nmor\r\n0\r\nX-Trailer: 1\r\n\r\n",
+         false, Done("ip1.2.3.4\r", true)},
         // Two framings, or a coding HTTP/1.0 does not have: read, but the connection carries nothing more.
         {"chunked beside a length",
-         "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\nContent-Length: 3\r\n\r\n4\r\nip1\n\r\n0\r\n\r\n",
-         false,
-         {State::Done, "ip1", false, 200, ""}},
+         ok + "Transfer-Encoding: chunked\r\nContent-Length: 3\r\n\r\n4\r\nip1\n\r\n0\r\n\r\n", false,
+         Done("ip1", false)},
         {"chunked on HTTP/1.0 keep-alive",
          "HTTP/1.0 200 OK\r\nConnection: keep-alive\r\nTransfer-Encoding: chunked\r\n\r\n4\r\nip1\n\r\n0\r\n\r\n",
-         false,
-         {State::Done, "ip1", false, 200, ""}},
+         false, Done("ip1", false)},
         // Interim answers and trailer lines are held to the head limit in all, however short each one is.
-        {"a flood of interim answers",
-         [] {
-             std::string flood;
-             for (int i = 0; i < 6; ++i)
-                 flood += "HTTP/1.1 100 Continue\r\n\r\n";
-             return flood + "HTTP/1.1 200 OK\r\n\r\nip1\n";
-         }(),
-         true,
-         {State::Failed, "", false, 100, ""}},
-        {"a flood of trailer lines",
-         "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n4\r\nip1\n\r\n0\r\n" +
-             [] {
-                 std::string flood;
-                 for (int i = 0; i < 12; ++i)
-                     flood += "X-Trailer: 1\r\n";
-                 return flood;
-             }() +
-             "\r\n",
-         false,
-         {State::Failed, "ip1", false, 200, ""}},
-        {"up to the close, HTTP/1.0",
-         "HTTP/1.0 200 OK\nServer: x\n\nexpired",
-         true,
-         {State::Done, "expired", false, 200, ""}},
+        {"a flood of interim answers", Repeated("HTTP/1.1 100 Continue\r\n\r\n", 6) + ok + "\r\nip1\n", true,
+         Failed("", 100)},
+        {"a flood of trailer lines", chunked + "4\r\nip1\n\r\n0\r\n" + Repeated("X-Trailer: 1\r\n", 12) + "\r\n", false,
+         Failed("ip1")},
+        {"up to the close, HTTP/1.0", "HTTP/1.0 200 OK\nServer: x\n\nexpired", true, Done("expired", false)},
         {"1.0 keep-alive, interim 100 first",
-         "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.0 200 OK\r\nConnection: Keep-Alive\r\ncontent-length: 0\r\n\r\n",
-         false,
-         {State::Done, "", true, 200, ""}},
-        {"no body", "HTTP/1.1 204 No Content\r\nContent-Length: 99\r\n\r\n", false, {State::Done, "", true, 204, ""}},
+         "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.0 200 OK\r\nConnection: Keep-Alive\r\ncontent-length: 0\r\n\r\n", false,
+         Done("", true)},
+        {"no body", "HTTP/1.1 204 No Content\r\nContent-Length: 99\r\n\r\n", false, Done("", true, 204)},
         {"redirect, connection close",
-         "HTTP/1.1 302 Found\r\nLocation:  /x \r\nConnection: TE, close\r\nContent-Length: 2\r\n\r\nhi",
-         false,
-         {State::Done, "hi", false, 302, "/x"}},
-        {"line at the limit",
-         "HTTP/1.1 200 OK\r\n\r\n0123456789abcdef\nrest",
-         true,
-         {State::Done, "0123456789abcdef", false, 200, ""}},
-        {"line over the limit",
-         "HTTP/1.1 200 OK\r\n\r\n0123456789abcdefg\n",
-         true,
-         {State::Failed, "", false, 200, ""}},
-        {"sized, line over the limit",
-         "HTTP/1.1 200 OK\r\nContent-Length: 18\r\n\r\n0123456789abcdefg\n",
-         false,
-         {State::Failed, "", false, 200, ""}},
-        {"cut before the line ends",
-         "HTTP/1.1 200 OK\r\nContent-Length: 9\r\n\r\nip1.2",
-         true,
-         {State::Failed, "", false, 200, ""}},
-        {"cut after the line",
-         "HTTP/1.1 200 OK\r\nContent-Length: 9\r\n\r\nip1\nx",
-         true,
-         {State::Failed, "ip1", false, 200, ""}},
-        {"more than was asked for",
-         "HTTP/1.1 200 OK\r\nContent-Length: 4\r\n\r\nip1\nHTTP",
-         false,
-         {State::Failed, "ip1", false, 200, ""}},
-        {"two lengths",
-         "HTTP/1.1 200 OK\r\nContent-Length: 4\r\nContent-Length: 5\r\n\r\nip1\n",
-         false,
-         {State::Failed, "", false, 200, ""}},
-        {"bad chunk size",
-         "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\n",
-         false,
-         {State::Failed, "", false, 200, ""}},
-        {"not HTTP", "ip203.0.113.7\r\n\r\n", true, {State::Failed, "", false, 0, ""}},
-        {"head at the limit",
-         "HTTP/1.1 200 OK\r\nX: " + std::string(106, 'x') + "\r\n\r\nok",
-         true,
-         {State::Done, "ok", false, 200, ""}},
-        {"head over the limit",
-         "HTTP/1.1 200 OK\r\nX: " + std::string(107, 'x') + "\r\n\r\n",
-         false,
-         {State::Failed, "", false, 0, ""}},
+         "HTTP/1.1 302 Found\r\nLocation:  /x \r\nConnection: TE, close\r\nContent-Length: 2\r\n\r\nhi", false,
+         Done("hi", false, 302, "/x")},
+        {"line at the limit", ok + "\r\n0123456789abcdef\nrest", true, Done("0123456789abcdef", false)},
+        {"line over the limit", ok + "\r\n0123456789abcdefg\n", true, Failed()},
+        {"sized, line over the limit", ok + "Content-Length: 18\r\n\r\n0123456789abcdefg\n", false, Failed()},
+        {"cut before the line ends", ok + "Content-Length: 9\r\n\r\nip1.2", true, Failed()},
+        {"cut after the line", ok + "Content-Length: 9\r\n\r\nip1\nx", true, Failed("ip1")},
+        {"more than was asked for", ok + "Content-Length: 4\r\n\r\nip1\nHTTP", false, Failed("ip1")},
+        {"two lengths", ok + "Content-Length: 4\r\nContent-Length: 5\r\n\r\nip1\n", false, Failed()},
+        {"bad chunk size", chunked + "zz\r\n", false, Failed()},
+        {"not HTTP", "ip203.0.113.7\r\n\r\n", true, Failed("", 0)},
+        {"head at the limit", ok + "X: " + std::string(106, 'x') + "\r\n\r\nok", true, Done("ok", false)},
+        {"head over the limit", ok + "X: " + std::string(107, 'x') + "\r\n\r\n", false, Failed("", 0)},
     };
     for (const auto& c : cases) {
         const std::string& text = c.response;
